@@ -1,0 +1,37 @@
+#pragma once
+
+// The walk that decides which interfaces are offered, in which order, and
+// which IPv4 address stands for each. A pure function over plain interface
+// descriptions, so any platform order can be fed to it.
+
+#include "netcard_info.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct InterfaceDescription
+{
+    QString systemName;   // QNetworkInterface::name()
+    QString readableName; // QNetworkInterface::humanReadableName()
+    QList<QHostAddress> addresses;
+    bool isPhysical = false;
+};
+
+struct NetCardInventory
+{
+    QStringList netCardIpList;      // the address that stands for each row
+    QList<int> interfaceIndexes;    // row i lists input interface interfaceIndexes[i]
+    QList<NETCARD_INFO> netCardList;
+};
+
+// Physical interfaces first, in reverse platform order, then the others in
+// platform order. Loopback interfaces are skipped; an address already listed
+// ends the walk; an interface with no IPv4 address while its kind has none yet
+// is left out.
+NetCardInventory buildNetCardInventory(const QList<InterfaceDescription> &interfaces);
+
+// The machine's interfaces, in the platform's order, with the physical test
+// of this platform applied.
+QList<InterfaceDescription> describeSystemInterfaces();
