@@ -51,9 +51,10 @@ private:
     qMDNS();
     ~qMDNS() override;
 
-    void replaceSocket(int socket);
-    int failSetup();
-    void readPendingDatagrams();
+    // Closes the socket after a failed configuration step; returns -1.
+    int abandonSocket();
+    // Reports, and hands to the parser, one receive's outcome.
+    void handleReceive(int length, const sockaddr_in &from);
 
     uint8_t *sendBuf = nullptr;
     uint8_t recvBuf[1024] = {};

@@ -31,11 +31,24 @@ int setReceiveTimeout2ms(int socket);
 
 enum class ReceiveWait { UpToTimeout, NoWait };
 
-// Receives one datagram into `buffer`. Returns its length, or -1 when nothing
-// came, the receive failed, or the datagram did not fit in `capacity` (it is
-// consumed all the same). `sender` receives the source address only when a
-// datagram was read.
-int receiveDatagram(int socket, uint8_t *buffer, int capacity, sockaddr_in *sender, ReceiveWait wait);
+enum class ReceiveStatus {
+    Datagram,       // a whole datagram was read
+    TooLong,        // a datagram was consumed but did not fit
+    NothingWaiting, // nothing came within the wait
+    Error,          // the call failed, e.g. no socket
+};
+
+struct ReceiveResult
+{
+    ReceiveStatus status = ReceiveStatus::NothingWaiting;
+    int length = -1; // the datagram's length, or -1 unless status is Datagram
+};
+
+// Receives one datagram into `buffer`. A datagram longer than `capacity` is
+// consumed and reported as TooLong: Linux would truncate it silently. `sender`
+// is written only when a datagram was read.
+ReceiveResult receiveDatagram(int socket, uint8_t *buffer, int capacity, sockaddr_in *sender,
+                              ReceiveWait wait);
 
 // Asks the kernel for a receive buffer of at least `bytes`; returns the size
 // granted, or -1.
