@@ -8,6 +8,10 @@
 #include "physical_netcard.h"
 #include "response_parser.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +23,17 @@ constexpr uint16_t kSocketsVersion = 0x0202;
 // One lookup reads what has queued up since the last one, but no more than
 // this, so a flood of datagrams cannot hold the window.
 constexpr int kMaxDatagramsPerLookup = 256;
+
+// Datagrams read per wake-up of the socket notifier: enough to keep up with a
+// burst of answers, few enough to leave the event loop free between batches.
+constexpr int kMaxDatagramsPerWakeUp = 32;
+
+// Arriving answers are read for this long after a lookup; the scan timer's
+// 1000 ms period keeps renewing it, and after "Stop" reading ends with it.
+constexpr int kReadingWindowMs = 2500;
+
+// Room for the answers of a thousand devices arriving within ~100 ms.
+constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 
 const char kLogFileName[] = "log.txt";
 
@@ -59,14 +74,29 @@ qMDNS::qMDNS()
     mNetCardDialog = new NetCardSelectDialog;
     loadNetCardList();
     mMdnsSocket = -1;
+
+    mReadingWindow = new QTimer(this);
+    mReadingWindow->setSingleShot(true);
+    mReadingWindow->setInterval(kReadingWindowMs);
+    connect(mReadingWindow, &QTimer::timeout, this, [this] {
+        if (mReadNotifier)
+            mReadNotifier->setEnabled(false);
+    });
+    // Timers and notifiers must go while the event dispatcher still exists;
+    // the engine itself outlives the application object.
+    connect(qApp, &QObject::destroyed, this, [this] {
+        delete mReadNotifier;
+        mReadNotifier = nullptr;
+        delete mReadingWindow;
+        mReadingWindow = nullptr;
+    });
 }
 
 qMDNS::~qMDNS()
 {
     // The dialog is left alone: the application object is gone by now, and
     // no widget may be destroyed after it.
-    if (mMdnsSocket >= 0)
-        closeSocket(mMdnsSocket);
+    closeSocket(mMdnsSocket);
     std::free(sendBuf);
 }
 
@@ -146,10 +176,17 @@ int qMDNS::execNetCardDialog()
     return 0;
 }
 
-int qMDNS::abandonSocket()
+void qMDNS::closeMdnsSocket()
 {
+    delete mReadNotifier;
+    mReadNotifier = nullptr;
     closeSocket(mMdnsSocket);
     mMdnsSocket = -1;
+}
+
+int qMDNS::abandonSocket()
+{
+    closeMdnsSocket();
     return -1;
 }
 
@@ -172,8 +209,7 @@ int qMDNS::selectNetCard()
     }
 
     // The socket this set-up replaces is closed rather than leaked.
-    closeSocket(mMdnsSocket);
-    mMdnsSocket = -1;
+    closeMdnsSocket();
     mMdnsSocket = static_cast<int>(::socket(AF_INET, SOCK_DGRAM, 0));
     if (mMdnsSocket < 0) {
         mMdnsSocket = -1;
@@ -231,11 +267,43 @@ int qMDNS::selectNetCard()
         return abandonSocket();
     }
     qCWarning(lcEngine) << "selectNetCard ok ++++++++++++++++++++=";
+    watchSocket();
     return 0;
+}
+
+void qMDNS::watchSocket()
+{
+    // Best effort: the kernel may grant less, and the answers are still read
+    // as they arrive.
+    enlargeReceiveBuffer(mMdnsSocket, kReceiveBufferBytes);
+    if (!qApp)
+        return;
+    mReadNotifier = new QSocketNotifier(mMdnsSocket, QSocketNotifier::Read, this);
+    mReadNotifier->setEnabled(mReadingWindow && mReadingWindow->isActive());
+    connect(mReadNotifier, &QSocketNotifier::activated, this, &qMDNS::readArrivedDatagrams);
+}
+
+void qMDNS::readArrivedDatagrams()
+{
+    for (int count = 0; count < kMaxDatagramsPerWakeUp; ++count) {
+        std::memset(recvBuf, 0, sizeof recvBuf);
+        sockaddr_in from = groupAddress();
+        const ReceiveResult result =
+            receiveDatagram(mMdnsSocket, recvBuf, sizeof recvBuf, &from, ReceiveWait::NoWait);
+        if (result.status == ReceiveStatus::NothingWaiting || result.status == ReceiveStatus::Error)
+            return;
+        handleReceive(result.length, from);
+    }
 }
 
 void qMDNS::lookup()
 {
+    if (mReadingWindow) {
+        mReadingWindow->start();
+        if (mReadNotifier)
+            mReadNotifier->setEnabled(true);
+    }
+
     std::free(sendBuf);
     sendBuf = static_cast<uint8_t *>(std::malloc(zel::kReceiveBufferSize));
     if (!sendBuf) {

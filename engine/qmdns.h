@@ -14,6 +14,8 @@
 #include <cstdint>
 
 class NetCardSelectDialog;
+class QSocketNotifier;
+class QTimer;
 
 // The discovery engine: one object for the whole run. It owns the multicast
 // socket, the interface inventory and the selection dialog, sends the service
@@ -53,6 +55,12 @@ private:
 
     // Closes the socket after a failed configuration step; returns -1.
     int abandonSocket();
+    void closeMdnsSocket();
+    // Answers are read as they arrive while lookups keep coming, so that a
+    // thousand devices answering at once neither overflow the socket's queue
+    // nor wait for the next tick.
+    void watchSocket();
+    void readArrivedDatagrams();
     // Reports, and hands to the parser, one receive's outcome.
     void handleReceive(int length, const sockaddr_in &from);
 
@@ -64,4 +72,6 @@ private:
     QList<QNetworkInterface> mInterfaceList;
     QList<NETCARD_INFO> mNetCardList;
     NetCardSelectDialog *mNetCardDialog = nullptr;
+    QSocketNotifier *mReadNotifier = nullptr;
+    QTimer *mReadingWindow = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -43,6 +44,7 @@ private:
     QList<DEVICE_INFO> lookupOnce();
     QList<DEVICE_INFO> lookupUntil(int devices, int maxCalls);
     static QSet<QString> macsOf(const QList<DEVICE_INFO> &records);
+    static void waitWithoutEventLoop();
 
     qMDNS *mEngine = nullptr;
     QHostAddress mSimulator;
@@ -84,13 +86,21 @@ QList<DEVICE_INFO> EngineEndToEnd::lookupOnce()
 
 QList<DEVICE_INFO> EngineEndToEnd::lookupUntil(int devices, int maxCalls)
 {
-    QList<DEVICE_INFO> found;
-    for (int call = 0; call < maxCalls && macsOf(found).size() < devices; ++call) {
+    // Between calls the event loop runs, as in the window, so answers may be
+    // read as they arrive rather than by the next call.
+    for (int call = 0; call < maxCalls && macsOf(mRecords).size() < devices; ++call) {
         if (call > 0)
             QTest::qWait(1000); // the scan period
-        found += lookupOnce();
+        lookupOnce();
     }
-    return found;
+    return mRecords;
+}
+
+void EngineEndToEnd::waitWithoutEventLoop()
+{
+    // Long after every delayed answer has arrived. The event loop does not
+    // run, so the answers stay queued on the socket for the next call.
+    QThread::msleep(600);
 }
 
 QSet<QString> EngineEndToEnd::macsOf(const QList<DEVICE_INFO> &records)
@@ -125,7 +135,7 @@ void EngineEndToEnd::threeDevicesWithinTwoCalls()
 void EngineEndToEnd::fiveQueuedAnswersReadByOneCall()
 {
     lookupOnce();
-    QTest::qWait(600); // long after every delayed answer has arrived
+    waitWithoutEventLoop();
     const QList<DEVICE_INFO> records = lookupOnce();
     QCOMPARE(macsOf(records).size(), 5);
     QCOMPARE(records.size(), 5);
@@ -134,7 +144,7 @@ void EngineEndToEnd::fiveQueuedAnswersReadByOneCall()
 void EngineEndToEnd::oversizedDatagramIsAFailedReceive()
 {
     lookupOnce();
-    QTest::qWait(600);
+    waitWithoutEventLoop();
     gReports.clear();
     const QList<DEVICE_INFO> records = lookupOnce();
     // The 1500-byte datagram is consumed as a failed receive; the device's
