@@ -127,17 +127,8 @@ void qMDNS::loadNetCardList()
     mNetCardIpList.clear();
 
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    QList<InterfaceDescription> descriptions;
-    descriptions.reserve(interfaces.size());
-    for (const QNetworkInterface &networkInterface : interfaces) {
-        InterfaceDescription description;
-        description.systemName = networkInterface.name();
-        description.readableName = networkInterface.humanReadableName();
-        for (const QNetworkAddressEntry &entry : networkInterface.addressEntries())
-            description.addresses.append(entry.ip());
-        description.isPhysical = isPhysicalNetCard(description.systemName);
-        descriptions.append(description);
-    }
+    const QList<InterfaceDescription> descriptions =
+        describeInterfaces(interfaces, [this](const QString &name) { return isPhysicalNetCard(name); });
 
     const NetCardInventory inventory = buildNetCardInventory(descriptions);
     mNetCardIpList = inventory.netCardIpList;

@@ -34,8 +34,8 @@ public:
 void parseResponse(const uint8_t *data, int length, const QHostAddress &sender, ParseSink &sink);
 
 // One description attempt at `offset`: four reports and four log lines, then
-// the record if the description is valid.
-void saveDeviceInfo(const uint8_t *data, int length, const QHostAddress &sender, int offset,
+// the record if the description is valid. True when a record was emitted.
+bool saveDeviceInfo(const uint8_t *data, int length, const QHostAddress &sender, int offset,
                     ParseSink &sink);
 
 } // namespace zel

@@ -8,8 +8,11 @@
 
 #include <QHostAddress>
 #include <QList>
+#include <QNetworkInterface>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 struct InterfaceDescription
 {
@@ -32,6 +35,7 @@ struct NetCardInventory
 // is left out.
 NetCardInventory buildNetCardInventory(const QList<InterfaceDescription> &interfaces);
 
-// The machine's interfaces, in the platform's order, with the physical test
-// of this platform applied.
-QList<InterfaceDescription> describeSystemInterfaces();
+// Plain descriptions of `interfaces`, in their order, each with the verdict
+// of `isPhysical` on its system name.
+QList<InterfaceDescription> describeInterfaces(const QList<QNetworkInterface> &interfaces,
+                                               const std::function<bool(const QString &)> &isPhysical);

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The real engine against the device simulator: one scenario per simulator
+# set-up, each checked by one function of the Qt Test driver, which runs in
+# the other namespace of the pair. Needs root; makes and removes its own
+# namespaces.
+#
+#   engine-e2e.sh path/to/zel-device-sim path/to/tst_engine_e2e
+
+set -u
+SIM="$(realpath "$1")"
+DRIVER="$(realpath "$2")"
+source "$(dirname "$0")/netns-lib.sh"
+
+WORK="$(mktemp -d)"
+trap 'netns_cleanup; rm -rf "$WORK"' EXIT
+
+SIM_ADDR=10.78.0.1
+TOOL_ADDR=10.78.0.2
+netns_pair_up zesim zetool "$SIM_ADDR" "$TOOL_ADDR" || { echo "cannot make the namespace pair"; exit 1; }
+
+FAILED=0
+# scenario DRIVER_FUNCTION SIM_ARGS... : a fresh simulator for each driver
+# function; the driver runs in its own working directory, where it finds the
+# log.txt the engine wrote.
+scenario() {
+    local function="$1"
+    shift
+    local dir="$WORK/$function"
+    mkdir -p "$dir"
+    netns_spawn "$NETNS_A" "$dir/sim.log" "$SIM" --interface-address "$SIM_ADDR" --duration-s 30 \
+        --product ZEL-S10 --version 1.2.3 --ready-file "$dir/sim.ready" "$@"
+    local sim_pid="$NETNS_LAST_PID"
+    if ! wait_for_file "$dir/sim.ready" 10; then
+        echo "FAIL: $function: the simulator did not start"; cat "$dir/sim.log"
+        FAILED=$((FAILED + 1)); return
+    fi
+    if (cd "$dir" && ZEL_E2E_SIM_ADDRESS="$SIM_ADDR" \
+            timeout 60 ip netns exec "$NETNS_B" "$DRIVER" "$function"); then
+        echo "PASS: $function"
+    else
+        echo "FAIL: $function"; FAILED=$((FAILED + 1))
+    fi
+    kill "$sim_pid" 2>/dev/null
+    wait_for_exit "$sim_pid" 5 >/dev/null 2>&1
+}
+
+scenario threeDevicesWithinTwoCalls --devices 3
+scenario fiveQueuedAnswersReadByOneCall --devices 5
+scenario oversizedDatagramIsAFailedReceive --devices 1 --mode oversize
+scenario answerLaidOutElsewhereIsFound --devices 1 --layout elsewhere
+scenario descriptionAfterServiceRecordIsFound --devices 1 --layout srv-first
+
+[ "$FAILED" -eq 0 ]
