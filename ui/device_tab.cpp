@@ -50,7 +50,7 @@ void DeviceTab::refresh(DEVICE_INFO info)
     } else {
         auto *row = static_cast<DeviceItem *>(mListWidget->itemWidget(known.value()));
         // A device answers every second, mostly with the same record.
-        if (false)
+        if (!row->showsDeviceInfo(info))
             row->setDeviceInfo(info);
     }
     emit refreshTotalCount(mListWidget->count());

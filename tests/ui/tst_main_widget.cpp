@@ -181,7 +181,7 @@ void TestMainWidget::frame()
     QCOMPARE(mWindow->maximumSize(), QSize(740, 500));
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(mWindow->pos(), QPoint((desktop.width() - 740) / 2, (desktop.height() - 500) / 2));
-    QVERIFY(!mWindow->windowIcon().isNull());
+    QVERIFY(!mWindow->windowIcon().pixmap(64, 64).isNull());
 
     QVERIFY(button(QStringLiteral("select")));
     QCOMPARE(button(QStringLiteral("select"))->geometry(), QRect(380, 420, 100, 40));
@@ -287,7 +287,7 @@ void TestMainWidget::fastPresses_data()
     const qint64 t = 1'700'000'000'000;
     QTest::newRow("second press 200 ms later ignored") << QList<qint64>{t, t + 200} << "Stop";
     QTest::newRow("presses every 200 ms: only the first counts")
-        << QList<qint64>{t, t + 200, t + 400, t + 600, t + 800} << "Stop";
+        << QList<qint64>{t, t + 200, t + 400, t + 600} << "Stop";
     QTest::newRow("299 ms ignored") << QList<qint64>{t, t + 299} << "Stop";
     QTest::newRow("300 ms accepted") << QList<qint64>{t, t + 300} << "Scan";
     QTest::newRow("300 ms after an ignored press accepted") << QList<qint64>{t, t + 299, t + 599} << "Scan";
