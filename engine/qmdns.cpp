@@ -9,6 +9,7 @@
 #include "response_parser.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -27,6 +28,11 @@ constexpr int kMaxDatagramsPerLookup = 256;
 // Datagrams read per wake-up of the socket notifier: enough to keep up with a
 // burst of answers, few enough to leave the event loop free between batches.
 constexpr int kMaxDatagramsPerWakeUp = 32;
+
+// Reading stops after this long even when datagrams still wait, so that the
+// window answers the user within a frame or two; the notifier reads the rest
+// on the next turns of the event loop.
+constexpr qint64 kReadTimeBudgetMs = 15;
 
 // Arriving answers are read for this long after a lookup; the scan timer's
 // 1000 ms period keeps renewing it, and after "Stop" reading ends with it.
@@ -276,7 +282,9 @@ void qMDNS::watchSocket()
 
 void qMDNS::readArrivedDatagrams()
 {
-    for (int count = 0; count < kMaxDatagramsPerWakeUp; ++count) {
+    QElapsedTimer reading;
+    reading.start();
+    for (int count = 0; count < kMaxDatagramsPerWakeUp && !reading.hasExpired(kReadTimeBudgetMs); ++count) {
         std::memset(recvBuf, 0, sizeof recvBuf);
         sockaddr_in from = groupAddress();
         const ReceiveResult result =
@@ -313,7 +321,9 @@ void qMDNS::lookup()
     // Every datagram that has queued up is read, not only the oldest: one
     // per tick would fall further behind with every device that answers.
     // Only the first receive waits for the time-out.
-    for (int count = 0; count < kMaxDatagramsPerLookup; ++count) {
+    QElapsedTimer reading;
+    reading.start();
+    for (int count = 0; count < kMaxDatagramsPerLookup && !reading.hasExpired(kReadTimeBudgetMs); ++count) {
         std::memset(recvBuf, 0, sizeof recvBuf);
         sockaddr_in from = destination;
         const ReceiveResult result =

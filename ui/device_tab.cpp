@@ -8,6 +8,15 @@
 #include <QFont>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int kRowHeight = 60;
+// Rows built beyond the visible ones, so a scroll step finds them ready.
+constexpr int kRowsBeyondView = 3;
+
+} // namespace
 
 DeviceTab::DeviceTab(QWidget *parent)
     : QWidget(parent)
@@ -28,6 +37,11 @@ DeviceTab::DeviceTab(QWidget *parent)
     mScrollArea->setWidget(mListWidget);
 
     connect(mEngine, &qMDNS::refreshSignal, this, &DeviceTab::refresh);
+    // Row widgets are built for the rows that come into view: ten styled
+    // labels per row cost a millisecond and some twenty kilobytes each, too
+    // much to spend on a thousand rows nobody has scrolled to yet.
+    connect(mListWidget->verticalScrollBar(), &QScrollBar::valueChanged, this, &DeviceTab::buildRowsInView);
+    connect(mListWidget->verticalScrollBar(), &QScrollBar::rangeChanged, this, &DeviceTab::buildRowsInView);
 
     resize(700, 300);
 }
@@ -44,13 +58,14 @@ void DeviceTab::refresh(DEVICE_INFO info)
     if (mScanState == 0)
         return;
 
-    const auto known = mItemIndex.constFind(info.mac);
-    if (known == mItemIndex.constEnd()) {
+    const auto known = mDevices.find(info.mac);
+    if (known == mDevices.end()) {
         addRow(info);
     } else {
-        auto *row = static_cast<DeviceItem *>(mListWidget->itemWidget(known.value()));
+        known->info = info;
+        auto *row = static_cast<DeviceItem *>(mListWidget->itemWidget(known->item));
         // A device answers every second, mostly with the same record.
-        if (!row->showsDeviceInfo(info))
+        if (row && !row->showsDeviceInfo(info))
             row->setDeviceInfo(info);
     }
     emit refreshTotalCount(mListWidget->count());
@@ -58,24 +73,46 @@ void DeviceTab::refresh(DEVICE_INFO info)
 
 void DeviceTab::addRow(const DEVICE_INFO &info)
 {
-    auto *row = new DeviceItem(this);
-    row->setDeviceInfo(info);
-
     // The item's text is only the search key; it lies under the row widget in
     // tiny white letters, out of sight.
     auto *item = new QListWidgetItem(info.mac);
     item->setFont(QFont(QStringLiteral("Times"), 1, QFont::Normal, false));
     item->setForeground(QBrush(QColor(255, 255, 255, 255)));
-    item->setSizeHint(QSize(680, 60));
+    item->setSizeHint(QSize(680, kRowHeight));
     mListWidget->insertItem(mListWidget->count(), item);
-    mListWidget->setItemWidget(item, row);
+    mDevices.insert(info.mac, ListedDevice{item, info});
 
-    mItemIndex.insert(info.mac, item);
+    buildRowsInView();
+}
+
+void DeviceTab::buildRowsInView()
+{
+    const int count = mListWidget->count();
+    if (count == 0)
+        return;
+    const QScrollBar *bar = mListWidget->verticalScrollBar();
+    const bool perItem = mListWidget->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
+    const int firstVisible = perItem ? bar->value() : bar->value() / kRowHeight;
+    const int rowsInView = mListWidget->viewport()->height() / kRowHeight + 1;
+    const int first = qMax(0, firstVisible - kRowsBeyondView);
+    const int last = qMin(count - 1, firstVisible + rowsInView + kRowsBeyondView);
+    for (int row = first; row <= last; ++row) {
+        QListWidgetItem *item = mListWidget->item(row);
+        if (!mListWidget->itemWidget(item))
+            buildRow(item);
+    }
+}
+
+void DeviceTab::buildRow(QListWidgetItem *item)
+{
+    auto *row = new DeviceItem(this);
+    row->setDeviceInfo(mDevices.value(item->text()).info);
+    mListWidget->setItemWidget(item, row);
 }
 
 void DeviceTab::clearList()
 {
     mListWidget->clear();
-    mItemIndex.clear();
+    mDevices.clear();
     emit refreshTotalCount(0);
 }

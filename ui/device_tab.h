@@ -36,13 +36,21 @@ public Q_SLOTS:
 
 private:
     void addRow(const DEVICE_INFO &info);
+    // Gives every row in or near the visible part of the list its row widget.
+    void buildRowsInView();
+    void buildRow(QListWidgetItem *item);
 
     qMDNS *mEngine = nullptr;
     QListWidget *mListWidget = nullptr;
     QScrollArea *mScrollArea = nullptr;
     int mScanState = 0;
-    // Item of each listed MAC: finds what a search of the list by item text
+    struct ListedDevice
+    {
+        QListWidgetItem *item = nullptr;
+        DEVICE_INFO info; // the latest record, for a row widget built later
+    };
+    // Entry of each listed MAC: finds what a search of the list by item text
     // (exact, first match) would find, without walking a thousand rows per
     // record. Holds exactly the list's items.
-    QHash<QString, QListWidgetItem *> mItemIndex;
+    QHash<QString, ListedDevice> mDevices;
 };

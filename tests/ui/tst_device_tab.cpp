@@ -84,9 +84,16 @@ QStringList TestDeviceTab::itemTexts() const
 // child: 0 product, 3 version, 5 MAC, 7 address (the row's creation order)
 QLabel *TestDeviceTab::rowLabel(int row, int child) const
 {
-    QWidget *widget = mList->itemWidget(mList->item(row));
-    if (!widget)
+    // Row widgets are built as their rows come into view; the list lays its
+    // rows out, in batches, in the event loop before it can scroll to one.
+    QListWidgetItem *item = mList->item(row);
+    const bool built = QTest::qWaitFor([&] {
+        mList->scrollToItem(item);
+        return mList->itemWidget(item) != nullptr;
+    });
+    if (!built)
         return nullptr;
+    QWidget *widget = mList->itemWidget(item);
     return widget->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).value(child);
 }
 
@@ -255,6 +262,8 @@ void TestDeviceTab::stoppedListKeepsRowsIgnoresRecords()
 void TestDeviceTab::thousandDevices()
 {
     constexpr int kDevices = 1000;
+    mTab->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mTab));
     mTab->setScanState(1);
     for (int n = 0; n < kDevices; ++n)
         mTab->refresh(record(macOf(n)));
@@ -267,8 +276,6 @@ void TestDeviceTab::thousandDevices()
     QCOMPARE(rowLabel(kDevices - 1, 7)->text(), QStringLiteral("10.0.3.%1").arg((kDevices - 1) % 250));
     QCOMPARE(rowLabel(kDevices - 2, 7)->text(), QStringLiteral("10.0.0.2"));
 
-    mTab->show();
-    QVERIFY(QTest::qWaitForWindowExposed(mTab));
     auto *area = mTab->findChild<QScrollArea *>();
     QTRY_VERIFY(mList->verticalScrollBar()->isVisible());
     QVERIFY(!area->horizontalScrollBar()->isVisible());
