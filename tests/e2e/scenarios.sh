@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The real engine against the device simulator: one scenario per simulator
-# set-up, each checked by one function of the Qt Test driver, which runs in
-# the other namespace of the pair. Needs root; makes and removes its own
-# namespaces.
+# Runs a Qt Test driver against the device simulator: one scenario per line
+# of SCENARIOS, "driver-function simulator-options...", each with a fresh
+# simulator in one namespace of a pair and the driver in the other. Needs
+# root; makes and removes its own namespaces.
 #
-#   engine-e2e.sh path/to/zel-device-sim path/to/tst_engine_e2e
+#   scenarios.sh path/to/zel-device-sim path/to/driver SCENARIOS
 
 set -u
 SIM="$(realpath "$1")"
 DRIVER="$(realpath "$2")"
+SCENARIOS="$3"
 source "$(dirname "$0")/netns-lib.sh"
 
 WORK="$(mktemp -d)"
@@ -27,7 +28,7 @@ scenario() {
     shift
     local dir="$WORK/$function"
     mkdir -p "$dir"
-    netns_spawn "$NETNS_A" "$dir/sim.log" "$SIM" --interface-address "$SIM_ADDR" --duration-s 30 \
+    netns_spawn "$NETNS_A" "$dir/sim.log" "$SIM" --interface-address "$SIM_ADDR" --duration-s 40 \
         --product ZEL-S10 --version 1.2.3 --ready-file "$dir/sim.ready" "$@"
     local sim_pid="$NETNS_LAST_PID"
     if ! wait_for_file "$dir/sim.ready" 10; then
@@ -35,7 +36,7 @@ scenario() {
         FAILED=$((FAILED + 1)); return
     fi
     if (cd "$dir" && ZEL_E2E_SIM_ADDRESS="$SIM_ADDR" \
-            timeout 60 ip netns exec "$NETNS_B" "$DRIVER" "$function"); then
+            timeout 60 ip netns exec "$NETNS_B" "$DRIVER" "$function" </dev/null); then
         echo "PASS: $function"
     else
         echo "FAIL: $function"; FAILED=$((FAILED + 1))
@@ -44,10 +45,10 @@ scenario() {
     wait_for_exit "$sim_pid" 5 >/dev/null 2>&1
 }
 
-scenario threeDevicesWithinTwoCalls --devices 3
-scenario fiveQueuedAnswersReadByOneCall --devices 5
-scenario oversizedDatagramIsAFailedReceive --devices 1 --mode oversize
-scenario answerLaidOutElsewhereIsFound --devices 1 --layout elsewhere
-scenario descriptionAfterServiceRecordIsFound --devices 1 --layout srv-first
+while read -r function options; do
+    case "$function" in ''|'#'*) continue ;; esac
+    # shellcheck disable=SC2086 # the options are words by design
+    scenario "$function" $options
+done <"$SCENARIOS"
 
 [ "$FAILED" -eq 0 ]
