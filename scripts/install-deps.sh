@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whichever of the packages this project needs are
-# missing on this Debian 12 machine. Run as root; installs nothing when all are
-# present.
+# missing on this Debian 12 machine, with any further packages named as
+# arguments. Run as root; installs nothing when all are present.
 set -euo pipefail
 
 packages=(
@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev          # fuzzer and sanitizer builds
     procps                            # ps and friends for the scripts
     fonts-dejavu-core fonts-liberation  # text in the window, "Times" among it
+    "$@"
 )
 
 missing=()
