@@ -173,6 +173,8 @@ bool readTxtByKey(const uint8_t *data, int size, int begin, int end, DeviceDescr
 
 QByteArray buildQuery()
 {
+    // The service label is fixed, so its length is checked once, here.
+    static_assert(sizeof kServiceLabel - 1 <= 63, "a DNS label holds at most 63 bytes");
     QByteArray query(kHeaderSize, '\0');
     query[5] = 1; // one question
     for (const char *label : {kServiceLabel, "_udp", "local"}) {
