@@ -48,6 +48,7 @@ echo "Demo network: three simulated ZEL devices at $SIM_ADDR; the tool runs at $
 
 # The simulator stops by itself after at most ten minutes; it is started
 # again for as long as the window stays open.
+rm -f build/demo-sim.ready
 (
     while true; do
         ip netns exec "$NETNS_A" build/tools/zel-device-sim --interface-address "$SIM_ADDR" \
@@ -56,7 +57,6 @@ echo "Demo network: three simulated ZEL devices at $SIM_ADDR; the tool runs at $
     done
 ) &
 NETNS_PIDS+=("$!")
-rm -f build/demo-sim.ready
 wait_for_file build/demo-sim.ready 10
 
 # The X socket is a file, so the window reaches the display from inside the

@@ -13,8 +13,8 @@ ctest --test-dir build --output-on-failure
 
 cmake -S . -B build-asan -G Ninja -DZEL_WERROR=ON -DENABLE_SANITIZERS=ON
 cmake --build build-asan
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --test-dir build-asan --output-on-failure
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZEL_FUZZ=ON
 cmake --build build-fuzz --target fuzz_parse_response

@@ -35,11 +35,14 @@ constexpr int kMaxDatagramsPerWakeUp = 32;
 constexpr qint64 kReadTimeBudgetMs = 15;
 
 // Arriving answers are read for this long after a lookup; the scan timer's
-// 1000 ms period keeps renewing it, and after "Stop" reading ends with it.
-constexpr int kReadingWindowMs = 2500;
+// 1000 ms period keeps renewing it, and soon after "Stop" reading ends.
+constexpr int kReadingWindowMs = 1500;
 
 // Room for the answers of a thousand devices arriving within ~100 ms.
 constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
+
+// The query is 44 bytes; the buffer keeps the size it always had.
+constexpr size_t kSendBufferSize = 1024;
 
 const char kLogFileName[] = "log.txt";
 
@@ -60,7 +63,7 @@ public:
 
     void report(const QString &line) override { qCWarning(lcEngine).noquote() << line; }
     void log(const QString &line) override { mEngine->writeLog(line); }
-    void device(const DEVICE_INFO &info) override { Q_EMIT mEngine->refreshSignal(info); }
+    void device(const DEVICE_INFO &info) override { emit mEngine->refreshSignal(info); }
 
 private:
     qMDNS *mEngine;
@@ -304,7 +307,7 @@ void qMDNS::lookup()
     }
 
     std::free(sendBuf);
-    sendBuf = static_cast<uint8_t *>(std::malloc(zel::kReceiveBufferSize));
+    sendBuf = static_cast<uint8_t *>(std::malloc(kSendBufferSize));
     if (!sendBuf) {
         qCWarning(lcEngine) << "malloc sendBuf error";
         return;

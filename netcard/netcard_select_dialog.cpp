@@ -44,7 +44,10 @@ NetCardSelectDialog::NetCardSelectDialog(QWidget *parent)
     setWindowFlags(Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
 
     const QString logoFile = QStringLiteral("./resource/logo.png");
-    setWindowIcon(QIcon(QFile::exists(logoFile) ? logoFile : QStringLiteral(":/resource/logo.png")));
+    // Without the file the dialog keeps the application's icon, which the
+    // program takes from its built-in copy.
+    if (QFile::exists(logoFile))
+        setWindowIcon(QIcon(logoFile));
 }
 
 void NetCardSelectDialog::setNetCardList(const QList<NETCARD_INFO> &list)

@@ -7,6 +7,7 @@
 #include "zlabel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFont>
@@ -35,13 +36,16 @@ MainWidget::MainWidget(QWidget *parent)
     // Before the engine: its interface dialog takes its icon from the same
     // built-in images.
     initUiResources();
-    setWindowIcon(QIcon(imagePath(QStringLiteral("resource/logo.png"))));
+    // The application's icon, so the interface dialog shows it too when
+    // ./resource/logo.png is missing.
+    QApplication::setWindowIcon(QIcon(imagePath(QStringLiteral("resource/logo.png"))));
 
     resize(kWindowWidth, kWindowHeight);
     setFixedSize(width(), height());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect desktop = screen->geometry();
-        move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+        // The whole desktop, which may span several screens.
+        const QRect desktop = screen->virtualGeometry();
+        move(desktop.x() + (desktop.width() - width()) / 2, desktop.y() + (desktop.height() - height()) / 2);
     }
 
     // Qt 6 strings, text streams and the local 8-bit encoding are UTF-8

@@ -29,14 +29,17 @@ scenario() {
     local dir="$WORK/$function"
     mkdir -p "$dir"
     netns_spawn "$NETNS_A" "$dir/sim.log" "$SIM" --interface-address "$SIM_ADDR" --duration-s 40 \
-        --product ZEL-S10 --version 1.2.3 --ready-file "$dir/sim.ready" "$@"
+        --product ZEL-S10 --version 1.2.3 --verbose --ready-file "$dir/sim.ready" "$@"
     local sim_pid="$NETNS_LAST_PID"
     if ! wait_for_file "$dir/sim.ready" 10; then
         echo "FAIL: $function: the simulator did not start"; cat "$dir/sim.log"
         FAILED=$((FAILED + 1)); return
     fi
-    if (cd "$dir" && ZEL_E2E_SIM_ADDRESS="$SIM_ADDR" \
-            timeout 60 ip netns exec "$NETNS_B" "$DRIVER" "$function" </dev/null); then
+    # The simulator's log says what it has sent: the driver waits for it
+    # rather than for a guessed time.
+    if (cd "$dir" && ZEL_E2E_SIM_ADDRESS="$SIM_ADDR" ZEL_E2E_SIM_LOG="$dir/sim.log" \
+            ZEL_E2E_TOOL_ADDRESS="$TOOL_ADDR" ZEL_E2E_TOOL_INTERFACE="$NETNS_IF_B" \
+            timeout 40 ip netns exec "$NETNS_B" "$DRIVER" "$function" </dev/null); then
         echo "PASS: $function"
     else
         echo "FAIL: $function"; FAILED=$((FAILED + 1))

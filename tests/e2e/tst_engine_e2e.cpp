@@ -1,5 +1,5 @@
 // Drives the real engine against the device simulator across a veth pair.
-// Run by engine-e2e.sh inside a private network namespace, one test function
+// Run by scenarios.sh inside a private network namespace, one test function
 // per simulator scenario; it never runs on the machine's own interfaces.
 
 #include "device_info.h"
@@ -11,6 +11,8 @@
 #include <QHostAddress>
 #include <QSet>
 #include <QThread>
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QTimer>
 #include <QtTest>
 
@@ -38,17 +40,22 @@ private Q_SLOTS:
     void oversizedDatagramIsAFailedReceive();
     void answerLaidOutElsewhereIsFound();
     void descriptionAfterServiceRecordIsFound();
+    void failedMembershipClosesTheSocket();
 
 private:
     // One lookup; returns the records it emitted.
     QList<DEVICE_INFO> lookupOnce();
     QList<DEVICE_INFO> lookupUntil(int devices, int maxCalls);
     static QSet<QString> macsOf(const QList<DEVICE_INFO> &records);
-    static void waitWithoutEventLoop();
+    // Waits, without running the event loop, until the simulator has sent
+    // `datagrams` more datagrams than before the last lookup.
+    bool waitWithoutEventLoop(int datagrams);
+    static int datagramsSent();
 
     qMDNS *mEngine = nullptr;
     QHostAddress mSimulator;
     QList<DEVICE_INFO> mRecords;
+    int mSentBeforeLookup = 0;
 };
 
 void EngineEndToEnd::initTestCase()
@@ -58,6 +65,7 @@ void EngineEndToEnd::initTestCase()
     QVERIFY2(mSimulator.isInSubnet(QHostAddress(QStringLiteral("10.0.0.0")), 8),
              "the end-to-end test runs only on private test namespaces");
 
+    qInstallMessageHandler(recordReport);
     mEngine = qMDNS::instance();
     connect(mEngine, &qMDNS::refreshSignal, this, [this](DEVICE_INFO info) { mRecords.append(info); });
 
@@ -68,7 +76,19 @@ void EngineEndToEnd::initTestCase()
     QCOMPARE(mEngine->selectNetCard(), 0);
     QVERIFY(mEngine->mdnsSocket() >= 0);
 
-    qInstallMessageHandler(recordReport);
+    const QString interfaceAddress = qEnvironmentVariable("ZEL_E2E_TOOL_ADDRESS");
+    const QStringList setUp = {
+        QStringLiteral("get interfacelist  0"),
+        QStringLiteral("init mMdnsSocket ok ++++++++++++++++++++++++"),
+        QStringLiteral("reus ok +++++++++++++++++++++++++++++"),
+        QStringLiteral("loopback ok ++++++++++++++++++++++++"),
+        QStringLiteral("bind ok ++++++++++++++++++++++++"),
+        QStringLiteral("addr.s_addr source =  ") + interfaceAddress,
+        QStringLiteral("add membership ok ++++++++++++++++++++++"),
+        QStringLiteral("multicast_if ok ++++++++++++++++++++++"),
+        QStringLiteral("selectNetCard ok ++++++++++++++++++++="),
+    };
+    QCOMPARE(gReports, setUp);
 }
 
 void EngineEndToEnd::init()
@@ -80,6 +100,7 @@ void EngineEndToEnd::init()
 QList<DEVICE_INFO> EngineEndToEnd::lookupOnce()
 {
     const qsizetype before = mRecords.size();
+    mSentBeforeLookup = datagramsSent();
     mEngine->lookup();
     return mRecords.mid(before);
 }
@@ -96,11 +117,32 @@ QList<DEVICE_INFO> EngineEndToEnd::lookupUntil(int devices, int maxCalls)
     return mRecords;
 }
 
-void EngineEndToEnd::waitWithoutEventLoop()
+int EngineEndToEnd::datagramsSent()
 {
-    // Long after every delayed answer has arrived. The event loop does not
-    // run, so the answers stay queued on the socket for the next call.
-    QThread::msleep(600);
+    QFile log(qEnvironmentVariable("ZEL_E2E_SIM_LOG"));
+    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    int sent = 0;
+    while (!log.atEnd()) {
+        if (log.readLine().startsWith("sent "))
+            ++sent;
+    }
+    return sent;
+}
+
+bool EngineEndToEnd::waitWithoutEventLoop(int datagrams)
+{
+    // The event loop does not run, so the answers stay queued on the socket
+    // for the next call. The simulator's log says when they have been sent.
+    const int before = mSentBeforeLookup;
+    QDeadlineTimer deadline(10000);
+    while (datagramsSent() < before + datagrams) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    QThread::msleep(50); // across the veth pair
+    return true;
 }
 
 QSet<QString> EngineEndToEnd::macsOf(const QList<DEVICE_INFO> &records)
@@ -135,7 +177,7 @@ void EngineEndToEnd::threeDevicesWithinTwoCalls()
 void EngineEndToEnd::fiveQueuedAnswersReadByOneCall()
 {
     lookupOnce();
-    waitWithoutEventLoop();
+    QVERIFY(waitWithoutEventLoop(5));
     const QList<DEVICE_INFO> records = lookupOnce();
     QCOMPARE(macsOf(records).size(), 5);
     QCOMPARE(records.size(), 5);
@@ -144,7 +186,7 @@ void EngineEndToEnd::fiveQueuedAnswersReadByOneCall()
 void EngineEndToEnd::oversizedDatagramIsAFailedReceive()
 {
     lookupOnce();
-    waitWithoutEventLoop();
+    QVERIFY(waitWithoutEventLoop(2)); // the device's answer and the long datagram
     gReports.clear();
     const QList<DEVICE_INFO> records = lookupOnce();
     // The 1500-byte datagram is consumed as a failed receive; the device's
@@ -165,6 +207,25 @@ void EngineEndToEnd::descriptionAfterServiceRecordIsFound()
 {
     const QList<DEVICE_INFO> records = lookupUntil(1, 3);
     QCOMPARE(macsOf(records).size(), 1);
+}
+
+void EngineEndToEnd::failedMembershipClosesTheSocket()
+{
+    // The chosen interface loses its address before the next set-up; joining
+    // the group through it then fails. The address comes back afterwards.
+    const QString address = qEnvironmentVariable("ZEL_E2E_TOOL_ADDRESS") + QStringLiteral("/24");
+    const QString device = qEnvironmentVariable("ZEL_E2E_TOOL_INTERFACE");
+    QCOMPARE(QProcess::execute(QStringLiteral("ip"), {"addr", "del", address, "dev", device}), 0);
+    QTimer::singleShot(0, mEngine->netCardDialog(), &NetCardSelectDialog::onOkButtonClicked);
+    const int result = mEngine->selectNetCard();
+    QProcess::execute(QStringLiteral("ip"), {"addr", "add", address, "dev", device});
+
+    QCOMPARE(result, -1);
+    QCOMPARE(mEngine->mdnsSocket(), -1);
+    // Every step up to the membership succeeded, the membership has no
+    // failure text of its own, and nothing follows it.
+    QCOMPARE(gReports.last(), QStringLiteral("addr.s_addr source =  ") + qEnvironmentVariable("ZEL_E2E_TOOL_ADDRESS"));
+    QVERIFY(!gReports.contains(QStringLiteral("add membership ok ++++++++++++++++++++++")));
 }
 
 int main(int argc, char **argv)

@@ -142,7 +142,7 @@ IDLE=$NETNS_LAST_PID
 wait_for_exit "$IDLE" 4
 check "the simulator exits by itself when its duration ends" [ $? = 0 ]
 
-"$SIM" --interface-address 192.168.1.10 --duration-s 1 >"$WORK/lan.out" 2>&1
+netns_exec "$NETNS_A" "$SIM" --interface-address 192.168.1.10 --duration-s 1 >"$WORK/lan.out" 2>&1
 check "an address outside 10.0.0.0/8 is refused (exit 2)" [ $? = 2 ]
 check "the refusal says why" grep -q "only addresses inside 10.0.0.0/8" "$WORK/lan.out"
 
@@ -151,7 +151,7 @@ netns_exec "$NETNS_A" "$SIM" --interface-address 10.78.0.1 --duration-s 1 >"$WOR
 check "an interface that is not a veth end is refused (exit 1)" [ $? = 1 ]
 check "the refusal names the interface" grep -q "refusing interface lo" "$WORK/lo.out"
 
-"$SIM" --interface-address "$SIM_ADDR" >"$WORK/noduration.out" 2>&1
+netns_exec "$NETNS_A" "$SIM" --interface-address "$SIM_ADDR" >"$WORK/noduration.out" 2>&1
 check "a run without --duration-s is refused" [ $? = 2 ]
 
 if [ "$FAILED" -gt 0 ]; then

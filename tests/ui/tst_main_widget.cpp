@@ -179,8 +179,8 @@ void TestMainWidget::frame()
     QCOMPARE(mWindow->size(), QSize(740, 500));
     QCOMPARE(mWindow->minimumSize(), QSize(740, 500));
     QCOMPARE(mWindow->maximumSize(), QSize(740, 500));
-    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(mWindow->pos(), QPoint((desktop.width() - 740) / 2, (desktop.height() - 500) / 2));
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    QCOMPARE(mWindow->pos(), desktop.topLeft() + QPoint((desktop.width() - 740) / 2, (desktop.height() - 500) / 2));
     QVERIFY(!mWindow->windowIcon().pixmap(64, 64).isNull());
 
     QVERIFY(button(QStringLiteral("select")));
