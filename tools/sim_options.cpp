@@ -1,5 +1,6 @@
 #include "sim_options.h"
 
+#include "cli_numbers.h"
 #include "multicast_socket.h"
 
 #include <cerrno>
@@ -39,16 +40,6 @@ enum OptionId {
     kHelp,
 };
 
-bool parseInt(const char *text, long low, long high, long *value)
-{
-    errno = 0;
-    char *end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || parsed < low || parsed > high)
-        return false;
-    *value = parsed;
-    return true;
-}
 
 bool parseModes(const std::string &text, unsigned *modes)
 {
@@ -160,7 +151,7 @@ ParseResult parseSimOptions(int argc, char **argv, SimOptions *options, std::str
             break;
         const std::string argument = optarg ? optarg : "";
         auto number = [&](long low, long high, int *target) {
-            if (!parseInt(optarg, low, high, &value)) {
+            if (!parseBoundedNumber(optarg, low, high, &value)) {
                 *error = std::string("--") + kLongOptions[id - kInterfaceAddress].name + " needs a number in "
                          + std::to_string(low) + ".." + std::to_string(high) + ", not '" + argument + "'";
                 return false;

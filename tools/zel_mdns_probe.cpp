@@ -3,6 +3,7 @@
 // received, with where a strict walk of its records finds TXT data. Used by
 // the simulator's self-test; bounded in time, test namespaces only.
 
+#include "cli_numbers.h"
 #include "dns_message.h"
 #include "dns_writer.h"
 #include "multicast_socket.h"
@@ -93,10 +94,8 @@ void describe(const uint8_t *data, int size, const std::string &prefix)
 
 bool parseBounded(const char *text, long low, long high, int *value)
 {
-    errno = 0;
-    char *end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || parsed < low || parsed > high)
+    long parsed = 0;
+    if (!parseBoundedNumber(text, low, high, &parsed))
         return false;
     *value = static_cast<int>(parsed);
     return true;
