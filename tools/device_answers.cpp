@@ -127,18 +127,26 @@ Datagram randomBytes(std::mt19937 &random, int length)
 
 } // namespace
 
+// The standard layout up to the TXT data: a PTR to an instance name of 26
+// characters, then the TXT record's header, so the data starts at byte 91.
+// Returns where the TXT record's data length goes.
+int openStandardAnswer(DnsWriter &w, const std::string &instanceName, char fill, const char *what)
+{
+    w.header(dns::kFlagsResponse, 0, 2, 0, 0);
+    const ServiceName service = writeServiceName(w);
+    const int instance = writePtr(w, service, fitted(instanceName, kStandardInstanceLength, fill));
+    int txtLength = 0;
+    expectOffset(openTxt(w, instance, &txtLength), kStandardTxtOffset, what);
+    return txtLength;
+}
+
 Datagram buildDeviceAnswer(const DeviceProfile &device, Layout layout, in_addr address)
 {
     DnsWriter w;
     const std::string digits = macDigits(device.mac);
     switch (layout) {
     case Layout::Standard: {
-        w.header(dns::kFlagsResponse, 0, 2, 0, 0);
-        const ServiceName service = writeServiceName(w);
-        const int instance =
-            writePtr(w, service, fitted("zel" + digits + "-controller", kStandardInstanceLength, '0'));
-        int txtLength = 0;
-        expectOffset(openTxt(w, instance, &txtLength), kStandardTxtOffset, "standard");
+        const int txtLength = openStandardAnswer(w, "zel" + digits + "-controller", '0', "standard");
         writeDescription(w, device);
         w.endRdata(txtLength);
         break;
@@ -216,11 +224,7 @@ std::string deviceMac(const uint8_t base[6], bool upperCase, int index)
 Datagram buildOversizeAnswer()
 {
     DnsWriter w;
-    w.header(dns::kFlagsResponse, 0, 2, 0, 0);
-    const ServiceName service = writeServiceName(w);
-    const int instance = writePtr(w, service, fitted("zeldeadbeef1500-oversize", kStandardInstanceLength, '0'));
-    int txtLength = 0;
-    expectOffset(openTxt(w, instance, &txtLength), kStandardTxtOffset, "oversize");
+    const int txtLength = openStandardAnswer(w, "zeldeadbeef1500-oversize", '0', "oversize");
     writeDescription(w, {"master", "ZEL1500", kOversizeMac, "oversize"});
     // Fill the TXT data with padding strings up to the exact size; a chunk of
     // n bytes is one length byte and n - 1 bytes.
@@ -237,11 +241,7 @@ Datagram buildOversizeAnswer()
 Datagram buildPastBufferAnswer()
 {
     DnsWriter w;
-    w.header(dns::kFlagsResponse, 0, 2, 0, 0);
-    const ServiceName service = writeServiceName(w);
-    const int instance = writePtr(w, service, fitted("zeldeadbeef1024-pastbuffer", kStandardInstanceLength, '0'));
-    int txtLength = 0;
-    expectOffset(openTxt(w, instance, &txtLength), kStandardTxtOffset, "past-buffer");
+    const int txtLength = openStandardAnswer(w, "zeldeadbeef1024-pastbuffer", '0', "past-buffer");
     w.characterString(withZeros("role=master", 255));
     w.characterString(withZeros("product=ZEL1024", 255));
     w.characterString(withZeros(std::string("mac=") + kPastBufferMac, 255));
@@ -305,11 +305,7 @@ Datagram buildMarkupAnswer()
 {
     const DeviceProfile device = markupProfile();
     DnsWriter w;
-    w.header(dns::kFlagsResponse, 0, 2, 0, 0);
-    const ServiceName service = writeServiceName(w);
-    const int instance = writePtr(w, service, fitted("<img src=x>\n<b>ZEL</b>\x01", kStandardInstanceLength, '_'));
-    int txtLength = 0;
-    expectOffset(openTxt(w, instance, &txtLength), kStandardTxtOffset, "markup");
+    const int txtLength = openStandardAnswer(w, "<img src=x>\n<b>ZEL</b>\x01", '_', "markup");
     writeDescription(w, device);
     w.endRdata(txtLength);
     return w.take();
